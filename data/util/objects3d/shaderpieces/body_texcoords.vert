@@ -1,0 +1,1 @@
+	TexCoordFrag = TexCoord;
