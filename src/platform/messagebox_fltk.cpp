@@ -7,6 +7,7 @@
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/messagebox.h"
@@ -26,12 +27,22 @@ bool show_fltk_message_box(const char* text, const char* caption, UINT type, int
         fl_open_display(display);
     }
     // The box takes the width of its longest line, measured in the box's
-    // font. Its caption is the window's title, which does not size the box.
+    // font, and is 67 pixels tall plus a line's height a line (measured:
+    // FLTK 1.3). Its caption is the window's title, which does not size the
+    // box.
     fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
-    const std::string lines = wrap_lines(text, kMessageBoxTextWidth, [](std::string_view s) {
+    const std::string lines = keep_lines(wrap_lines(text, kMessageBoxTextWidth, [](std::string_view s) {
         return static_cast<int>(std::ceil(fl_width(s.data(), static_cast<int>(s.size()))));
-    });
-    text = lines.c_str();
+    }), (kMessageBoxHeight - 67) / std::max(fl_height(), 1));
+    // An "@" starts a symbol in a label: "@@" draws the "@" itself.
+    std::string label;
+    label.reserve(lines.size());
+    for (char c : lines) {
+        label += c;
+        if (c == '@')
+            label += '@';
+    }
+    text = label.c_str();
     fl_message_title(caption);
     if ((type & 0xF) == MB_OKCANCEL) {
         // Button 0 answers Escape and the close box as well.
