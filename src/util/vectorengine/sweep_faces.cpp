@@ -97,7 +97,10 @@ void tess_merge_convex_faces(TessMesh& mesh, int maxVertices)
             TessHalfEdge* eSym = eCur->Sym;
             bool merged = false;
             const TessFace* other = mesh.Lface(eSym);
-            if (other && other->inside) {
+            // A face can lie on both sides of an edge (a spike, or two faces
+            // merged that shared another edge): deleting that edge would
+            // split the face, not join two.
+            if (other && other->inside && other != f) {
                 const int n = face_vertex_count(f) + face_vertex_count(other) - 2;
                 // Both corners where the removed edge ends must stay convex.
                 if (n <= maxVertices && tess_vert_ccw(eCur->Lprev()->Org, eCur->Org, eSym->Lnext->Lnext->Org) &&

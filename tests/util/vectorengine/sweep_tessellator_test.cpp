@@ -44,8 +44,12 @@ struct Polygons {
     std::vector<std::vector<int>> indices;
 };
 
-Polygons read_polygons(const Tessellator* tess, int polySize, int vertexSize)
+// stride: the elements from one polygon to the next (twice the size for
+// connected polygons).
+Polygons read_polygons(const Tessellator* tess, int polySize, int vertexSize, int stride = 0)
 {
+    if (stride == 0)
+        stride = polySize;
     Polygons out;
     const float* v = tessellator_get_vertices(tess);
     const int* vi = tessellator_get_vertex_indices(tess);
@@ -54,7 +58,7 @@ Polygons read_polygons(const Tessellator* tess, int polySize, int vertexSize)
         std::vector<Point> poly;
         std::vector<int> idx;
         for (int k = 0; k < polySize; k++) {
-            const int i = e[p * polySize + k];
+            const int i = e[p * stride + k];
             if (i < 0)
                 break;
             poly.push_back({v[i * vertexSize], v[i * vertexSize + 1]});
@@ -80,21 +84,23 @@ std::vector<std::vector<Point>> read_contours(const Tessellator* tess)
     return out;
 }
 
-bool is_convex_ccw(const std::vector<Point>& p)
+// orientation: 1 for counter-clockwise, -1 for clockwise.
+bool is_convex_ccw(const std::vector<Point>& p, double orientation = 1)
 {
     const std::size_t n = p.size();
     for (std::size_t i = 0; i < n; i++) {
         const Point& a = p[i];
         const Point& b = p[(i + 1) % n];
         const Point& c = p[(i + 2) % n];
-        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
+        const double cross =
+            orientation * ((double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x));
         // Slack for float rounding of nearly straight corners.
         const double scale = std::abs(double(b.x) - a.x) + std::abs(double(b.y) - a.y) + std::abs(double(c.x) - b.x) +
                              std::abs(double(c.y) - b.y);
         if (cross < -1e-5 * scale * scale)
             return false;
     }
-    return tessfam::signed_area(p) >= 0;
+    return orientation * tessfam::signed_area(p) >= 0;
 }
 
 int coverage(const std::vector<std::vector<Point>>& polygons, float x, float y)
@@ -208,3 +214,78 @@ INSTANTIATE_TEST_SUITE_P(Families, TessFamilies,
                              return std::string(tessfam::family_name(info.param.family)) +
                                     std::to_string(info.param.n);
                          });
+
+// Polygons of every size are convex, have at most that many vertices and
+// cover what the triangles cover, in every winding rule, with and without
+// their neighbours, the normal left for the tessellator to find. The paths
+// give faces that meet themselves across an edge as triangles merge: one
+// contour with spikes of no area, and three crossing contours of whole
+// numbers whose crossings round close together. Merging such a face with
+// itself took a vertex away from the walk around it from size 8 on (the
+// spikes) and sent it round for ever from size 12 on (the crossings).
+TEST(SweepTessellatorMerge, EveryPolygonSizeCoversWhatTrianglesCover)
+{
+    struct Case {
+        const char* name;
+        Shape shape;
+    };
+    const std::vector<Case> cases = {
+        {"spikes",
+         {{{0x1.9p+9f, 0x1.f4p+8f},
+           {0x1.7e2accp+9f, 0x1.c3860ep+8f},
+           {0x1.9p+9f, 0x1.f4p+8f},
+           {0x1.285a4p+9f, 0x1.88a892p+9f},
+           {0x1.285a4p+9f, 0x1.800c2ap+9f},
+           {0x1.285a4p+9f, 0x1.88a892p+9f},
+           {0x1.014b7ep+8f, 0x1.522af4p+9f},
+           {0x1.0745c4p+8f, 0x1.531b96p+9f},
+           {0x1.014b7ep+8f, 0x1.522af4p+9f},
+           {0x1.014b7ep+8f, 0x1.43aa18p+8f},
+           {0x1.285a4p+9f, 0x1.ad5db8p+7f}}}},
+        {"crossings",
+         {{{10, 90}, {60, 0}, {70, 50}, {20, 30}, {30, 20}, {30, 90}, {100, 40}, {0, 0}, {30, 30}, {100, 40},
+           {70, 50}, {10, 10}},
+          {{80, 70}, {10, 80}, {50, 10}},
+          {{10, 100}, {10, 40}, {60, 80}, {70, 30}, {10, 70}, {80, 20}, {70, 60}, {10, 80}, {10, 30}, {110, 30},
+           {20, 100}, {30, 50}, {40, 60}}}},
+    };
+    for (const Case& c : cases) {
+        const auto samples = tessfam::sample_points(c.shape, 400, 0.01f, 5);
+        for (int rule = TESS_WINDING_ODD; rule <= TESS_WINDING_ABS_GEQ_TWO; rule++) {
+            for (int type : {TESS_POLYGONS, TESS_CONNECTED_POLYGONS}) {
+                double triangleArea = 0;
+                std::vector<int> triangleCover;
+                for (int size = 3; size <= 16; size++) {
+                    SCOPED_TRACE(std::string(c.name) + ", rule " + std::to_string(rule) + ", type " +
+                                 std::to_string(type) + ", size " + std::to_string(size));
+                    TessPtr tess = make_tess();
+                    add_shape(tess.get(), c.shape);
+                    ASSERT_EQ(1, tessellator_tessellate(tess.get(), rule, type, size, 2, nullptr));
+                    const auto polygons =
+                        read_polygons(tess.get(), size, 2, type == TESS_CONNECTED_POLYGONS ? 2 * size : size)
+                            .polygons;
+                    double area = 0;
+                    for (const auto& p : polygons)
+                        area += tessfam::signed_area(p);
+                    std::vector<int> cover;
+                    for (const Point& s : samples)
+                        cover.push_back(coverage(polygons, s.x, s.y));
+                    if (rule == TESS_WINDING_ODD) {
+                        ASSERT_FALSE(polygons.empty());
+                    }
+                    if (size == 3) {
+                        triangleArea = area;
+                        triangleCover = cover;
+                    }
+                    EXPECT_NEAR(triangleArea, area, 1e-6 * std::abs(triangleArea));
+                    EXPECT_TRUE(cover == triangleCover);
+                    for (std::size_t p = 0; p < polygons.size(); p++) {
+                        ASSERT_GE(polygons[p].size(), 3u);
+                        ASSERT_LE(polygons[p].size(), static_cast<std::size_t>(size));
+                        EXPECT_TRUE(is_convex_ccw(polygons[p], triangleArea < 0 ? -1 : 1)) << "polygon " << p;
+                    }
+                }
+            }
+        }
+    }
+}
