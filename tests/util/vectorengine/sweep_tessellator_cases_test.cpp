@@ -2,9 +2,13 @@
 // winding rules, element types, and failure handling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -91,6 +95,78 @@ void offset_free(void* user, void* block)
     const std::size_t offset = *static_cast<const std::size_t*>(user);
     std::free(static_cast<unsigned char*>(block) - offset);
 }
+
+// An allocator that starts each block one byte further from a 16-byte
+// boundary than the block before (so a grown block never starts where the
+// old one did), follows each block with guard bytes it checks when the block
+// is grown or freed, and counts the calls to reallocate.
+class ShiftingAllocator {
+public:
+    ShiftingAllocator()
+    {
+        record.allocate = [](void* self, unsigned size) {
+            return static_cast<ShiftingAllocator*>(self)->allocate(size);
+        };
+        record.reallocate = [](void* self, void* block, unsigned size) {
+            return static_cast<ShiftingAllocator*>(self)->reallocate(block, size);
+        };
+        record.free = [](void* self, void* block) { static_cast<ShiftingAllocator*>(self)->release(block); };
+        record.userData = this;
+    }
+    ShiftingAllocator(const ShiftingAllocator&) = delete;
+    ShiftingAllocator& operator=(const ShiftingAllocator&) = delete;
+    ~ShiftingAllocator()
+    {
+        for (auto& [block, held] : blocks)
+            std::free(held.raw);
+    }
+
+    TessAllocator record = {};
+    int reallocations = 0;
+    bool guardsBroken = false;
+
+private:
+    static constexpr std::size_t kGuard = 32;
+    static constexpr unsigned char kGuardByte = 0xA5;
+    struct Held {
+        unsigned char* raw;
+        unsigned size;
+    };
+
+    void* allocate(unsigned size)
+    {
+        auto* raw = static_cast<unsigned char*>(std::malloc(size + 16 + kGuard));
+        if (!raw)
+            return nullptr;
+        nextOffset = (nextOffset + 1) % 16;
+        unsigned char* block = raw + (16 - reinterpret_cast<std::uintptr_t>(raw) % 16 + nextOffset) % 16;
+        std::memset(block + size, kGuardByte, kGuard);
+        blocks[block] = {raw, size};
+        return block;
+    }
+    void* reallocate(void* block, unsigned size)
+    {
+        reallocations++;
+        void* grown = allocate(size);
+        if (grown) {
+            std::memcpy(grown, block, std::min(size, blocks.at(block).size));
+            release(block);
+        }
+        return grown;
+    }
+    void release(void* block)
+    {
+        const auto it = blocks.find(block);
+        const unsigned char* guard = static_cast<unsigned char*>(block) + it->second.size;
+        for (std::size_t i = 0; i < kGuard; i++)
+            guardsBroken |= guard[i] != kGuardByte;
+        std::free(it->second.raw);
+        blocks.erase(it);
+    }
+
+    std::map<void*, Held> blocks;
+    unsigned nextOffset = 0;
+};
 
 void add_shape(Tessellator* tess, const tessfam::Shape& shape)
 {
@@ -367,9 +443,58 @@ TEST(SweepTessellator, EventQueueOrderAndGrowth)
     }
 }
 
+// No fill grows the event queue's heap: it starts with room for every
+// vertex of the mesh and holds at most one crossing for every two edges
+// across the sweep line. So the queue is driven here itself, from room for
+// 4 to 256 vertices, with blocks that start at another distance from a
+// 16-byte boundary at every call: each growth moves the heap's contents
+// within the block, and every vertex must still come out once, in order,
+// with no byte written past a block.
+TEST(SweepTessellator, EventQueueKeepsItsEntriesWhereverItsBlocksMove)
+{
+    ShiftingAllocator allocator;
+    std::vector<TessVertex> v(204);
+    for (std::size_t i = 0; i < v.size(); i++) {
+        v[i].s = double((i * 37) % 101);
+        v[i].t = double((i * 53) % 89);
+    }
+    {
+        TessEventQueue queue(allocator.record, 4);
+        for (int i = 0; i < 4; i++)
+            v[i].queueHandle = queue.add_sorted(&v[i]);
+        queue.sort();
+        for (std::size_t i = 4; i < v.size(); i++) {
+            v[i].queueHandle = queue.insert(&v[i]);
+            ASSERT_TRUE(v[i].queueHandle != TessEventQueue::kInvalidHandle) << i;
+        }
+        // Removing reads the entries of the moved blocks too.
+        for (std::size_t i = 5; i < v.size(); i += 7)
+            queue.remove(v[i].queueHandle);
+        // Two arrays grow from 4 to 8, 16, 32, 64, 128 and 256 entries.
+        EXPECT_EQ(12, allocator.reallocations);
+
+        std::vector<const TessVertex*> out;
+        while (const TessVertex* next = queue.extract_min()) {
+            if (!out.empty()) {
+                EXPECT_TRUE(out.back()->s < next->s || (out.back()->s == next->s && out.back()->t <= next->t));
+            }
+            out.push_back(next);
+        }
+        std::vector<const TessVertex*> expected;
+        for (std::size_t i = 0; i < v.size(); i++)
+            if (i < 5 || (i - 5) % 7 != 0)
+                expected.push_back(&v[i]);
+        std::sort(out.begin(), out.end());
+        EXPECT_TRUE(out == expected);
+    }
+    EXPECT_FALSE(allocator.guardsBroken);
+}
+
 // Any alignment of the allocator's blocks gives the same fill as malloc's:
 // a short outline, a long zigzag (one loop split again and again) and a
-// star polygon whose crossings grow the event queue through reallocate.
+// star polygon that crosses itself at every spike. Each allocator keeps its
+// offset from call to call, and no fill grows the event queue: the test
+// above moves blocks as they grow.
 TEST(SweepTessellator, AllocatorsOfAnyAlignmentFillTheSame)
 {
     std::vector<tessfam::Point> star;
