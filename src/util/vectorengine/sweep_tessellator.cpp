@@ -212,7 +212,7 @@ void Tessellator::outputPolygons(int polySize, int vertexSize, bool connected)
             throw TessFailure();
         f->outIndex = faceCount++;
     }
-    const int stride = connected ? polySize * 2 : polySize;
+    const long stride = connected ? 2L * polySize : polySize;
     vertices = static_cast<float*>(tess_alloc(alloc, array_bytes(long(count) * vertexSize, sizeof(float))));
     vertexIndices = static_cast<int*>(tess_alloc(alloc, array_bytes(count, sizeof(int))));
     elements = static_cast<int*>(tess_alloc(alloc, array_bytes(long(faceCount) * stride, sizeof(int))));

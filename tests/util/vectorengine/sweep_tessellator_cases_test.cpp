@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -262,6 +263,48 @@ TEST(SweepTessellator, HexagonPolygonSizes)
         ASSERT_EQ(1, tessellator_tessellate(tess.get(), TESS_WINDING_ODD, TESS_POLYGONS, size, 2, nullptr));
         EXPECT_EQ(count, tessellator_get_element_count(tess.get())) << "size " << size;
         EXPECT_NEAR(area, polygon_area(tess.get(), size), 1e-3);
+    }
+}
+
+// Any int is a polygon size: below 3 it means 3; a size larger than any
+// polygon comes to the same polygons, padded further; one whose element
+// array cannot be held fails cleanly, and the tessellator works on.
+TEST(SweepTessellator, PolygonSizesOfTheWholeIntRange)
+{
+    const tessfam::Shape shape = {{{0, 0}, {10, 0}, {14, 6}, {10, 12}, {0, 12}, {-4, 6}}, {{2, 2}, {4, 2}, {3, 4}}};
+    for (int type : {TESS_POLYGONS, TESS_CONNECTED_POLYGONS}) {
+        const auto fill = [&](int size) {
+            TessPtr tess(tessellator_create(nullptr));
+            add_shape(tess.get(), shape);
+            Output out;
+            if (!tessellator_tessellate(tess.get(), TESS_WINDING_ODD, type, size, 2, nullptr)) {
+                EXPECT_EQ(nullptr, tessellator_get_elements(tess.get()));
+                EXPECT_EQ(0, tessellator_get_element_count(tess.get()));
+                add_shape(tess.get(), shape);
+                EXPECT_EQ(1, tessellator_tessellate(tess.get(), TESS_WINDING_ODD, type, 3, 2, nullptr));
+                return out;
+            }
+            const float* v = tessellator_get_vertices(tess.get());
+            out.vertices.assign(v, v + 2 * tessellator_get_vertex_count(tess.get()));
+            const int* e = tessellator_get_elements(tess.get());
+            const long stride = (type == TESS_CONNECTED_POLYGONS ? 2L : 1L) * std::max(size, 3);
+            // The polygons without their padding, and for connected
+            // polygons their neighbours.
+            for (int p = 0; p < tessellator_get_element_count(tess.get()); p++)
+                for (long k = 0; k < stride; k++)
+                    if (e[p * stride + k] >= 0 || k < 3)
+                        out.elements.push_back(e[p * stride + k]);
+            return out;
+        };
+        const Output triangles = fill(3);
+        ASSERT_FALSE(triangles.elements.empty());
+        for (int size : {INT_MIN, -1, 0, 1, 2})
+            EXPECT_TRUE(fill(size) == triangles) << "type " << type << ", size " << size;
+        const Output whole = fill(64);
+        for (int size : {1000, 1 << 20})
+            EXPECT_TRUE(fill(size) == whole) << "type " << type << ", size " << size;
+        for (int size : {INT_MAX / 2, INT_MAX / 2 + 1, INT_MAX})
+            EXPECT_TRUE(fill(size).elements.empty()) << "type " << type << ", size " << size;
     }
 }
 
