@@ -57,9 +57,9 @@ bool show_sdl_message_box(const char* text, const char* caption, UINT type, int*
     // The box takes the width of its longest line. Its caption is the
     // window's title, which does not size the box (a window manager clips a
     // long title to the frame).
-    const std::string lines = keep_lines(wrap_lines(text, kMessageBoxTextWidth, [](std::string_view s) {
+    const std::string lines = box_lines(text, [](std::string_view s) {
         return kSdlCharacterWidth * static_cast<int>(utf8_columns(s));
-    }), kSdlLines);
+    }, kSdlLines);
     SDL_MessageBoxData data{};
     data.flags = flags;
     data.title = caption;

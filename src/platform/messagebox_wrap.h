@@ -15,13 +15,27 @@ constexpr int kMessageBoxTextWidth = 840;
 // The width of a piece of text in pixels, as the box will draw it.
 using TextWidth = std::function<int(std::string_view)>;
 
-// `text` with every line wider than `maxWidth` broken: at the last blank
-// that fits (the blanks at the break are dropped), or, when no blank fits,
-// inside the word, at the last character that fits (at least one character
-// per line). A UTF-8 sequence is never split. Line breaks already in the
-// text stay, and so do the blanks a line starts with. A long line is only
-// measured in pieces about as wide as a line.
+// `text` with every line wider than `maxWidth` or longer than
+// kLongestBoxLine bytes broken: at the last blank that fits (the blanks at
+// the break are dropped), or, when no blank fits, inside the word, at the
+// last character that fits (at least one character per line). A UTF-8
+// sequence is never split. Line breaks already in the text stay, and so do
+// the blanks a line starts with. Each character is measured by itself and
+// the widths added up, so a line costs as much as it is long.
 std::string wrap_lines(const std::string& text, int maxWidth, const TextWidth& width);
+
+// The most bytes a box's line holds: characters that take no room (combining
+// marks, zero-width spaces) would otherwise make one line of a whole text,
+// and a drawing request larger than an X server takes.
+constexpr std::size_t kLongestBoxLine = 1024;
+
+// `text` as a box can measure it the way it draws it: a byte that is not
+// part of a valid UTF-8 sequence (a stray continuation byte, an overlong
+// form, a surrogate, a byte F5 to FF, a sequence cut short) and a control
+// character other than the line break become U+FFFD, the replacement mark;
+// a tab becomes blanks up to the next column that is a multiple of 8; a CR
+// ends a line (a CR and line break pair makes one break).
+std::string printable_text(std::string_view text);
 
 // Columns of `text` in the window library's box: a character beyond U+FFFF
 // (four UTF-8 bytes) is drawn two cells wide, and one from U+2000 to U+FFFF
@@ -36,3 +50,7 @@ constexpr int kMessageBoxHeight = 600;
 // `text` cut to its first `maxLines` lines (at least two) when it has more:
 // the last line shown then says how many lines were left out.
 std::string keep_lines(const std::string& text, int maxLines);
+
+// What a box of at most `maxLines` lines, measuring as `width` does, shows of
+// `text`: its printable form, wrapped to kMessageBoxTextWidth and cut.
+std::string box_lines(std::string_view text, const TextWidth& width, int maxLines);
