@@ -1,5 +1,8 @@
 #include "platform/messagebox_wrap.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool continuation(char c)
@@ -92,6 +95,16 @@ bool control(std::string_view character)
     return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
+// The characters below U+2000 that the core fonts have only in a CJK face,
+// which draws them 16 pixels wide (measured on each character from U+00A0).
+constexpr char32_t kCjkFaceOnly[] = {0x0132, 0x0133, 0x013F, 0x0140, 0x0149, 0x01CE, 0x01D0, 0x01D2,
+                                     0x01D4, 0x01D6, 0x01D8, 0x01DA, 0x01DC, 0x02C9, 0x02D0, 0x02DA};
+
+bool drawn_by_cjk_face(char32_t c)
+{
+    return std::find(std::begin(kCjkFaceOnly), std::end(kCjkFaceOnly), c) != std::end(kCjkFaceOnly);
+}
+
 } // namespace
 
 std::string printable_text(std::string_view text)
@@ -128,11 +141,17 @@ std::string printable_text(std::string_view text)
 std::size_t utf8_columns(std::string_view text)
 {
     std::size_t n = 0;
-    for (char c : text) {
-        const auto lead = static_cast<unsigned char>(c);
-        if (continuation(c))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (continuation(text[i]))
             continue;
-        n += lead >= 0xF0 ? 2 : lead >= 0xE2 ? 3 : 1;
+        if (lead >= 0xF0)
+            n += 2;
+        else if (lead >= 0xE2 || (lead >= 0xC0 && lead < 0xE0 && i + 1 < text.size() &&
+                                  drawn_by_cjk_face(((lead & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu))))
+            n += 3;
+        else
+            n += 1;
     }
     return n;
 }

@@ -40,7 +40,8 @@ std::string printable_text(std::string_view text);
 // Columns of `text` in the window library's box: a character beyond U+FFFF
 // (four UTF-8 bytes) is drawn two cells wide, and one from U+2000 to U+FFFF
 // up to two and a half (the CJK faces of the core fonts, which also draw
-// arrows, box lines and some symbols there), so it counts three.
+// arrows, box lines and some symbols there), so it counts three; so do the
+// few below U+2000 that only those faces have, such as U+0132 and U+0140.
 std::size_t utf8_columns(std::string_view text);
 
 // The tallest box either box may be, in pixels: on a 720-pixel-tall screen

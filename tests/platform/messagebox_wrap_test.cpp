@@ -189,7 +189,9 @@ TEST(Utf8Columns, WideCharactersTakeMore)
         {"", 0},
         {"plain", 5},
         {"\u00e9t\u00e9", 3},
-        {"\u0436\u0140\u1fff", 3},
+        {"\u0436\u0141\u1fff", 3},
+        {"\u0131\u0132\u0133\u0134", 8},  // only a CJK face has these two
+        {"\u013f\u0140\u0149\u01ce\u01dc\u01dd\u02c9\u02d0\u02da", 25},
         {"\u4e2d\u6587", 6},
         {"\u2026\u2192\u3042\uffe6", 12},
         {"\U0001F600", 2},

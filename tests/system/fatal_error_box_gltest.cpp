@@ -51,6 +51,7 @@ protected:
 
     struct Outcome {
         e2e::Window box;     // width 0 when no box appeared
+        Clock::duration shownAfter{};  // from the start of the run
         int exitCode = -1;   // -1 when the process did not exit by itself
         std::string output;  // its standard output
     };
@@ -89,7 +90,8 @@ protected:
         std::map<unsigned long, Clock::time_point> answered;
         int status = 0;
         bool ended = false;
-        const auto end = Clock::now() + std::chrono::seconds(50);
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(50);
         while (!ended && Clock::now() < end) {
             std::map<unsigned long, Clock::time_point> stillThere;
             for (const e2e::Window& w : e2e::windows(server.display())) {
@@ -101,8 +103,10 @@ protected:
                     stillThere.insert(*a);
                     continue;
                 }
-                if (ours && !o.box.width)
+                if (ours && !o.box.width) {
                     o.box = w;
+                    o.shownAfter = Clock::now() - start;
+                }
                 e2e::press(server.display(), w.id, "Return");
                 stillThere[w.id] = Clock::now();
             }
@@ -126,6 +130,60 @@ protected:
         char buffer[4096];
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<std::size_t>(n));
+    }
+
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        std::string caption;  // of the box measured
+        int lines;            // that the box shows at least
+        std::string copyStart, copyHolds;  // standard output before the "ERROR: " line
+        std::string fatal;    // the "ERROR: " line's message
+    };
+
+    // Raises each row's box, in the window library's box and then in the
+    // toolkit's: each lies on the screen, shows the lines it has room for
+    // and ends in the fatal error, whose line holds its message whole.
+    template <std::size_t N>
+    void expect_boxes_fit(const Row (&rows)[N])
+    {
+        const Screen screen = GetParam();
+        for (const bool toolkit : {false, true}) {
+            for (const Row& r : rows) {
+                SCOPED_TRACE(std::string(r.name) +
+                             (toolkit ? " in the toolkit's box" : " in the window library's box"));
+                const Outcome o = run(r.raise, r.caption, toolkit);
+                EXPECT_EQ(o.exitCode, 1);
+                ASSERT_GT(o.box.width, 0) << "no box appeared";
+                // Not a timing: a box shows within a second; one that takes
+                // ten measures its text again and again.
+                EXPECT_LT(o.shownAfter, std::chrono::seconds(10));
+                EXPECT_LE(o.box.width, 1024);
+                EXPECT_GE(o.box.x, 0);
+                EXPECT_LE(o.box.x + o.box.width, screen.width);
+                EXPECT_GE(o.box.y, 0);
+                EXPECT_LE(o.box.y + o.box.height, screen.height);
+                EXPECT_LE(o.box.height, kTallestBox);
+                EXPECT_GE(o.box.height, kLineHeight * r.lines) << "the box leaves out lines it has room for";
+                // The log box's text once, whole, then the fatal error's line
+                // with the message whole, its line breaks as given.
+                const std::size_t at = o.output.rfind("ERROR: ");
+                ASSERT_NE(at, std::string::npos) << o.output.substr(0, 2000);
+                const std::string copy = o.output.substr(0, at);
+                if (r.copyStart.empty()) {
+                    EXPECT_EQ(copy, "");
+                } else {
+                    EXPECT_EQ(copy.rfind(r.copyStart, 0), 0u) << copy.substr(0, 2000);
+                    EXPECT_EQ(copy.find(r.copyStart, 1), std::string::npos) << copy.substr(0, 2000);
+                    EXPECT_NE(copy.find(r.copyHolds), std::string::npos) << copy.substr(0, 2000);
+                }
+                EXPECT_TRUE(std::regex_match(o.output.substr(at, 31),
+                                             std::regex(R"(ERROR: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3} )")))
+                    << o.output.substr(0, 2000);
+                EXPECT_TRUE(o.output.compare(at + 31, std::string::npos, r.fatal + "\n") == 0)
+                    << o.output.substr(at, 2000);
+            }
+        }
     }
 
     e2e::XServer server{GetParam().width, GetParam().height};
@@ -180,14 +238,7 @@ TEST_P(MessageBoxOnScreen, EveryBoxFitsAndStandardOutputKeepsItsText)
     const std::string logCaption = "Fragment shader compilation failed: ";
     const std::string logStart = logCaption + "\n--- Fragment shader compile failed, log:\n ";
     const std::string logFatal = "Shader compile and link failed! (generated program Undeclared)";
-    const struct {
-        const char* name;
-        std::function<void()> raise;
-        std::string caption;  // of the box measured
-        int lines;            // that the box shows at least
-        std::string copyStart, copyHolds;  // standard output before the "ERROR: " line
-        std::string fatal;    // the "ERROR: " line's message
-    } rows[] = {
+    const Row rows[] = {
         {"the sky box's face size", [&] { fatal_error("src/util/texture/texturecube.cpp", 66, faceSize); },
          "Error in file", 5, "", "", faceSize},
         {"a caption of 340 characters", [&] { fatal_error(deepSource.c_str(), 66, "Failed to load cubemap"); },
@@ -212,38 +263,60 @@ TEST_P(MessageBoxOnScreen, EveryBoxFitsAndStandardOutputKeepsItsText)
          [] { fatal_error("src/util/data/data_layer.cpp", 66, "Argh, failed to open " + std::string(4400, 'x')); },
          "Error in file", 25, "", "", "Argh, failed to open " + std::string(4400, 'x')},
     };
-    const Screen screen = GetParam();
-    for (const bool toolkit : {false, true}) {
-        for (const auto& r : rows) {
-            SCOPED_TRACE(std::string(r.name) + (toolkit ? " in the toolkit's box" : " in the window library's box"));
-            const Outcome o = run(r.raise, r.caption, toolkit);
-            EXPECT_EQ(o.exitCode, 1);
-            ASSERT_GT(o.box.width, 0) << "no box appeared";
-            EXPECT_LE(o.box.width, 1024);
-            EXPECT_GE(o.box.x, 0);
-            EXPECT_LE(o.box.x + o.box.width, screen.width);
-            EXPECT_GE(o.box.y, 0);
-            EXPECT_LE(o.box.y + o.box.height, screen.height);
-            EXPECT_LE(o.box.height, kTallestBox);
-            EXPECT_GE(o.box.height, kLineHeight * r.lines) << "the box leaves out lines it has room for";
-            // The log box's text once, whole, then the fatal error's line
-            // with the message whole, its line breaks as given.
-            const std::size_t at = o.output.rfind("ERROR: ");
-            ASSERT_NE(at, std::string::npos) << o.output;
-            const std::string copy = o.output.substr(0, at);
-            if (r.copyStart.empty()) {
-                EXPECT_EQ(copy, "");
-            } else {
-                EXPECT_EQ(copy.rfind(r.copyStart, 0), 0u) << copy;
-                EXPECT_EQ(copy.find(r.copyStart, 1), std::string::npos) << copy;
-                EXPECT_NE(copy.find(r.copyHolds), std::string::npos) << copy;
-            }
-            EXPECT_TRUE(std::regex_match(o.output.substr(at, 31),
-                                         std::regex(R"(ERROR: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3} )")))
-                << o.output;
-            EXPECT_EQ(o.output.substr(at + 31), r.fatal + "\n");
-        }
-    }
+    expect_boxes_fit(rows);
+}
+
+// Text as it reaches a box when a message quotes a path or a line of a file:
+// tabs, control characters, bytes that are not UTF-8, characters the window
+// library's font draws two cells wide, characters that take no room, a line
+// of 300,000 bytes, a megabyte of every byte there is.
+TEST_P(MessageBoxOnScreen, HostileTextFitsAndKeepsTheProgramRunning)
+{
+    std::string controls;
+    for (char c = 1; c < 32; ++c)
+        if (c != '\n')
+            controls += std::string("x") + c;
+    controls += "x\x7f" "x\u0085" "x\u009b";
+    std::string everyByte;
+    for (int i = 0; everyByte.size() < (1u << 20); ++i)
+        everyByte += static_cast<char>(i % 255 + 1);  // a C string: no zero byte
+    const std::string fileLine = "Could not open the file \"\xF8" + repeated("data/folder/", 12) + "file.png\".";
+    const std::string quoted = "The settings file says:\r\n\tname\t= \"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\"\r\n\t" +
+                               repeated("\x1b[31m", 20) + repeated("\xFF", 30) + "\xE2\x82";
+    const std::string fromFile = "A line of the file";
+    const Row rows[] = {
+        {"tabs", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("col\t", 150)); }, "Error in file", 4,
+         "", "", repeated("col\t", 150)},
+        {"control characters", [&] { fatal_error("src/util/data/data_layer.cpp", 66, repeated(controls, 10)); },
+         "Error in file", 4, "", "", repeated(controls, 10)},
+        {"bare CRs", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("line\r", 60)); }, "Error in file",
+         4, "", "", repeated("line\r", 60)},
+        {"lone continuation bytes", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("\xBF", 2000)); },
+         "Error in file", 4, "", "", repeated("\xBF", 2000)},
+        {"a byte F8 in a path", [&] { fatal_error("src/util/data/data_layer.cpp", 66, fileLine); }, "Error in file", 4,
+         "", "", fileLine},
+        {"200 characters drawn two cells wide",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "Argh, failed to open " + repeated("\u0132", 200)); },
+         "Error in file", 5, "", "", "Argh, failed to open " + repeated("\u0132", 200)},
+        {"80,000 combining accents",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "a" + repeated("\u0301", 80000)); }, "Error in file", 3,
+         "", "", "a" + repeated("\u0301", 80000)},
+        {"80,000 zero-width spaces",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("\u200b", 80000)); }, "Error in file", 3, "",
+         "", repeated("\u200b", 80000)},
+        {"a line of 300,000 bytes after one lead byte",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "\xC3" + repeated("\xA9", 300000)); }, "Error in file", 25, "",
+         "", "\xC3" + repeated("\xA9", 300000)},
+        {"every byte up to a megabyte in an OK and Cancel box",
+         [&] {
+             MessageBoxA(nullptr, everyByte.c_str(), fromFile.c_str(), MB_OKCANCEL | MB_ICONQUESTION);
+             fatal_error("src/util/data/data_layer.cpp", 66, quoted);
+         },
+         fromFile, 25, fromFile + "\n" + everyByte + "\n", "", quoted},
+        {"a quoted line of invalid sequences", [&] { fatal_error("src/util/data/data_layer.cpp", 66, quoted); },
+         "Error in file", 4, "", "", quoted},
+    };
+    expect_boxes_fit(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MessageBoxOnScreen, testing::Values(Screen{1280, 720}, Screen{1024, 768}),
