@@ -156,7 +156,7 @@ std::size_t utf8_columns(std::string_view text)
     return n;
 }
 
-std::string keep_lines(const std::string& text, int maxLines)
+std::string keep_lines(const std::string& text, int maxLines, WholeText whole)
 {
     const std::size_t shown = static_cast<std::size_t>(maxLines > 2 ? maxLines : 2) - 1;
     std::size_t end = 0;
@@ -172,7 +172,9 @@ std::string keep_lines(const std::string& text, int maxLines)
     if (more == 1)
         return text; // the last line fits in the note's place
     return text.substr(0, end) + "... and " + std::to_string(more) +
-           " more lines (the whole text is on standard output)";
+           (whole == WholeText::OnOutput
+                ? " more lines (the whole text is on standard output)"
+                : " more lines (the whole message follows on standard output once this box is closed)");
 }
 
 std::string wrap_lines(const std::string& text, int maxWidth, const TextWidth& width)
@@ -192,7 +194,7 @@ std::string wrap_lines(const std::string& text, int maxWidth, const TextWidth& w
     }
 }
 
-std::string box_lines(std::string_view text, const TextWidth& width, int maxLines)
+std::string box_lines(std::string_view text, const TextWidth& width, int maxLines, WholeText whole)
 {
-    return keep_lines(wrap_lines(printable_text(text), kMessageBoxTextWidth, width), maxLines);
+    return keep_lines(wrap_lines(printable_text(text), kMessageBoxTextWidth, width), maxLines, whole);
 }

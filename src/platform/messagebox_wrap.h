@@ -48,10 +48,17 @@ std::size_t utf8_columns(std::string_view text);
 // it leaves room for a window manager's title bar and a panel.
 constexpr int kMessageBoxHeight = 600;
 
+// Where the whole text of a box that leaves lines out is while it is up.
+enum class WholeText {
+    OnOutput,        // the box copied it to standard output first
+    FollowsOnOutput, // its caller writes the message there once it is closed
+};
+
 // `text` cut to its first `maxLines` lines (at least two) when it has more:
-// the last line shown then says how many lines were left out.
-std::string keep_lines(const std::string& text, int maxLines);
+// the last line shown then says how many lines were left out and where the
+// whole text is.
+std::string keep_lines(const std::string& text, int maxLines, WholeText whole = WholeText::OnOutput);
 
 // What a box of at most `maxLines` lines, measuring as `width` does, shows of
 // `text`: its printable form, wrapped to kMessageBoxTextWidth and cut.
-std::string box_lines(std::string_view text, const TextWidth& width, int maxLines);
+std::string box_lines(std::string_view text, const TextWidth& width, int maxLines, WholeText whole);

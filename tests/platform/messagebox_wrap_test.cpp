@@ -230,6 +230,9 @@ TEST(KeepLines, ATextTooLongShowsItsFirstLinesAndHowManyAreLeftOut)
     };
     for (const auto& c : cases)
         EXPECT_EQ(keep_lines(c.text, c.maxLines), c.kept) << c.name;
+    // A box whose caller writes the message out once it is closed.
+    EXPECT_EQ(keep_lines(numbered(6), 5, WholeText::FollowsOnOutput),
+              numbered(4) + "\n... and 2 more lines (the whole message follows on standard output once this box is closed)");
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 // screen in width and height and show their lines, in the window library's
 // box and in the toolkit's box that takes its place when the first fails.
 // Standard output keeps every text whole: the log box's copy, then the fatal
-// error's "ERROR: " line. Each run happens in a child process, forked before
-// this one touches X.
+// error's "ERROR: " line. So do boxes of text as a quoted file brings it, and
+// a box too long for the screen says truly where the whole text is. Each run
+// happens in a child process, forked before this one touches X.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@
 #include <map>
 #include <string>
 #include <thread>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 
 #include "platform/messagebox.h"
 #include "support/gl_context.h"
@@ -62,7 +67,10 @@ protected:
     // the exit code and the standard output. The child is forked before this
     // process does anything with X, so no X connection or lock crosses the
     // fork.
-    Outcome run(const std::function<void()>& raise, const std::string& caption, bool toolkit)
+    // `whileUp`, when given, is called as that box shows, before its Return,
+    // with the standard output so far.
+    Outcome run(const std::function<void()>& raise, const std::string& caption, bool toolkit,
+                const std::function<void(const std::string&)>& whileUp = {})
     {
         Outcome o;
         int fds[2];
@@ -106,6 +114,9 @@ protected:
                 if (ours && !o.box.width) {
                     o.box = w;
                     o.shownAfter = Clock::now() - start;
+                    read_available(fds[0], o.output);
+                    if (whileUp)
+                        whileUp(o.output);
                 }
                 e2e::press(server.display(), w.id, "Return");
                 stillThere[w.id] = Clock::now();
@@ -317,6 +328,81 @@ TEST_P(MessageBoxOnScreen, HostileTextFitsAndKeepsTheProgramRunning)
          "Error in file", 4, "", "", quoted},
     };
     expect_boxes_fit(rows);
+}
+
+// Sends the last line of the toolkit's box, once it is up, down the pipe
+// `fd` points to.
+void send_box_note(void* fd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        for (int i = 0; i < w->children(); ++i) {
+            const std::string label = w->child(i)->label() ? w->child(i)->label() : "";
+            if (label.find("... and ") != std::string::npos) {
+                const std::string note = label.substr(label.rfind('\n') + 1) + "\n";
+                if (write(*static_cast<int*>(fd), note.data(), note.size()) < 0)
+                    std::_Exit(4);
+                return;
+            }
+        }
+    }
+    Fl::repeat_timeout(0.05, send_box_note, fd);
+}
+
+// The line a box too long for the screen ends with says where the whole
+// text is: read off the toolkit's box while it is up, against what standard
+// output holds then and once the program has ended.
+TEST_P(MessageBoxOnScreen, TheNoteOfACutBoxSaysWhereTheWholeTextIs)
+{
+    const std::string text = numbered_lines(60);
+    const std::string onOutput = "(the whole text is on standard output)";
+    const std::string follows = "(the whole message follows on standard output once this box is closed)";
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        std::string caption;
+        std::string note;         // the box's last line ends so
+        std::string whileUp;      // standard output while the box is up
+    } rows[] = {
+        {"an ordinary box",
+         [&] {
+             MessageBoxA(nullptr, text.c_str(), "A long list", MB_OK);
+             fatal_error("src/util/data/data_layer.cpp", 66, "done");
+         },
+         "A long list", onOutput, "A long list\n" + text + "\n"},
+        {"a fatal error's box", [&] { fatal_error("src/util/data/data_layer.cpp", 66, text); }, "Error in file",
+         follows, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int notes[2];
+        ASSERT_EQ(pipe(notes), 0);
+        std::string note, whileUp;
+        const Outcome o = run(
+            [&] {
+                Fl::add_timeout(0.05, send_box_note, &notes[1]);
+                r.raise();
+            },
+            r.caption, true,
+            [&](const std::string& output) {
+                whileUp = output;
+                char c = 0;
+                pollfd p{notes[0], POLLIN, 0};
+                while (c != '\n' && poll(&p, 1, 10000) == 1 && read(notes[0], &c, 1) == 1)
+                    note += c;
+            });
+        close(notes[0]);
+        close(notes[1]);
+        EXPECT_EQ(o.exitCode, 1);
+        ASSERT_FALSE(note.empty()) << "the box showed no note";
+        EXPECT_EQ(note.substr(note.find('(')), r.note + "\n");
+        EXPECT_EQ(whileUp, r.whileUp);
+        // What a note says holds: the text is on standard output while it
+        // is up, or the message follows there once it is closed.
+        if (note.find(onOutput) != std::string::npos)
+            EXPECT_NE(whileUp.find(text), std::string::npos) << whileUp;
+        else
+            EXPECT_NE(o.output.find(text + "\n"), std::string::npos) << o.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MessageBoxOnScreen, testing::Values(Screen{1280, 720}, Screen{1024, 768}),
