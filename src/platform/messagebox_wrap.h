@@ -3,7 +3,8 @@
 // line of their text, so one long line (a message naming two long paths)
 // makes a box wider than the screen; breaking the lines keeps it on screen.
 // They grow a line's height a line too, so a long text is cut to the lines
-// that fit.
+// that fit. Both measure a line as they draw it only once the text is made
+// printable: no tabs, control characters or bytes that are not UTF-8.
 #include <functional>
 #include <string>
 #include <string_view>

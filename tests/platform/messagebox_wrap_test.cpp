@@ -165,7 +165,8 @@ TEST(PrintableText, ShowsWhatABoxCannotDrawAsAReplacementMark)
         {"a tab after a two-byte character", "\u00e9\tx", "\u00e9       x"},
         {"a CR and line break as one break", "one\r\ntwo\r\n", "one\ntwo\n"},
         {"a bare CR breaks the line", "one\rtwo\r", "one\ntwo\n"},
-        {"C0 controls, DEL and C1 controls", "a\x01\x1b[1m\x7f\u0085\u009f\u00a0", "a" + repeated_mark(2) + "[1m" + repeated_mark(3) + "\u00a0"},
+        {"C0 controls, DEL and C1 controls", "a\x01\x1b[1m\x7f\u0085\u009f\u00a0",
+         "a" + repeated_mark(2) + "[1m" + repeated_mark(3) + "\u00a0"},
         {"a NUL inside", std::string("a\0b", 3), "a" + mark + "b"},
         {"lone continuation bytes", "\x80\xbf", mark + mark},
         {"bytes never in UTF-8", "\xc0\xc1\xf5\xf8\xff", mark + mark + mark + mark + mark},
@@ -174,7 +175,8 @@ TEST(PrintableText, ShowsWhatABoxCannotDrawAsAReplacementMark)
         {"past U+10FFFF", "\xf4\x90\x80\x80", repeated_mark(4)},
         {"the largest sequences that are valid", "\xed\x9f\xbf\xf4\x8f\xbf\xbf\xef\xbf\xbf", "\ud7ff\U0010FFFF\uffff"},
         {"a sequence cut short by the end", "ab\xe2\x82", "ab" + mark + mark},
-        {"a sequence cut short by a character", "\xe2\x82" "a\xf0\x9f\x98\n", mark + mark + "a" + repeated_mark(3) + "\n"},
+        {"a sequence cut short by a character", "\xe2\x82" "a\xf0\x9f\x98\n",
+         mark + mark + "a" + repeated_mark(3) + "\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(printable_text(c.text), c.printable) << c.name;
@@ -232,7 +234,8 @@ TEST(KeepLines, ATextTooLongShowsItsFirstLinesAndHowManyAreLeftOut)
         EXPECT_EQ(keep_lines(c.text, c.maxLines), c.kept) << c.name;
     // A box whose caller writes the message out once it is closed.
     EXPECT_EQ(keep_lines(numbered(6), 5, WholeText::FollowsOnOutput),
-              numbered(4) + "\n... and 2 more lines (the whole message follows on standard output once this box is closed)");
+              numbered(4) +
+                  "\n... and 2 more lines (the whole message follows on standard output once this box is closed)");
 }
 
 } // namespace

@@ -292,7 +292,10 @@ TEST_P(MessageBoxOnScreen, HostileTextFitsAndKeepsTheProgramRunning)
     for (int i = 0; everyByte.size() < (1u << 20); ++i)
         everyByte += static_cast<char>(i % 255 + 1);  // a C string: no zero byte
     const std::string fileLine = "Could not open the file \"\xF8" + repeated("data/folder/", 12) + "file.png\".";
-    const std::string quoted = "The settings file says:\r\n\tname\t= \"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\"\r\n\t" +
+    // Overlong forms, a surrogate, a code point past U+10FFFF, escape
+    // sequences, bytes FF and a sequence cut short by the end.
+    const std::string quoted = "The settings file says:\r\n\tname\t= "
+                               "\"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\"\r\n\t" +
                                repeated("\x1b[31m", 20) + repeated("\xFF", 30) + "\xE2\x82";
     const std::string fromFile = "A line of the file";
     const Row rows[] = {
@@ -316,8 +319,8 @@ TEST_P(MessageBoxOnScreen, HostileTextFitsAndKeepsTheProgramRunning)
          [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("\u200b", 80000)); }, "Error in file", 3, "",
          "", repeated("\u200b", 80000)},
         {"a line of 300,000 bytes after one lead byte",
-         [] { fatal_error("src/util/data/data_layer.cpp", 66, "\xC3" + repeated("\xA9", 300000)); }, "Error in file", 25, "",
-         "", "\xC3" + repeated("\xA9", 300000)},
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "\xC3" + repeated("\xA9", 300000)); },
+         "Error in file", 25, "", "", "\xC3" + repeated("\xA9", 300000)},
         {"every byte up to a megabyte in an OK and Cancel box",
          [&] {
              MessageBoxA(nullptr, everyByte.c_str(), fromFile.c_str(), MB_OKCANCEL | MB_ICONQUESTION);
@@ -393,8 +396,9 @@ TEST_P(MessageBoxOnScreen, TheNoteOfACutBoxSaysWhereTheWholeTextIs)
         close(notes[0]);
         close(notes[1]);
         EXPECT_EQ(o.exitCode, 1);
-        ASSERT_FALSE(note.empty()) << "the box showed no note";
-        EXPECT_EQ(note.substr(note.find('(')), r.note + "\n");
+        const std::size_t where = note.find('(');
+        ASSERT_NE(where, std::string::npos) << "the box showed no note: " << note;
+        EXPECT_EQ(note.substr(where), r.note + "\n");
         EXPECT_EQ(whileUp, r.whileUp);
         // What a note says holds: the text is on standard output while it
         // is up, or the message follows there once it is closed.
