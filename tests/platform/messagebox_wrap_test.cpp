@@ -141,13 +141,13 @@ TEST(WrapLines, ALineOfCharactersThatTakeNoRoomBreaksAtItsLongest)
 TEST(WrapLines, MeasuresEachCharacterOnce)
 {
     // Characters that take no room fill no line: a measure of the line so
-    // far for each character would cost 1,000 times more here.
+    // far for each character would cost thousands of times more here.
     std::size_t measured = 0;
     const auto counted = [&measured](std::string_view s) {
         measured += s.size();
         return 0;
     };
-    const std::string text = "a" + std::string(200000, '\'');
+    const std::string text = "a" + std::string(20000, '\'');
     wrap_lines(text, kMessageBoxTextWidth, counted);
     EXPECT_LE(measured, 2 * text.size());
 }
