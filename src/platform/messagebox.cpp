@@ -35,7 +35,7 @@ bool with_cancel(UINT type)
     return (type & 0xF) == MB_OKCANCEL;
 }
 
-bool show_sdl_message_box(const char* text, const char* caption, UINT type, int* answer,
+bool show_sdl_message_box(const char* text, const char* caption, UINT type, WholeText whole, int* answer,
                           std::string* why)
 {
     ensure_sdl_video(); // with the layer's settings (X11, signals left alone)
@@ -57,9 +57,9 @@ bool show_sdl_message_box(const char* text, const char* caption, UINT type, int*
     // The box takes the width of its longest line. Its caption is the
     // window's title, which does not size the box (a window manager clips a
     // long title to the frame).
-    const std::string lines = keep_lines(wrap_lines(text, kMessageBoxTextWidth, [](std::string_view s) {
+    const std::string lines = box_lines(text, [](std::string_view s) {
         return kSdlCharacterWidth * static_cast<int>(utf8_columns(s));
-    }), kSdlLines);
+    }, kSdlLines, whole);
     SDL_MessageBoxData data{};
     data.flags = flags;
     data.title = caption;
@@ -103,11 +103,12 @@ int show_message_box(const char* text, const char* caption, UINT type, bool copy
         std::fflush(stdout);
     }
 
+    const WholeText whole = copyToOutput ? WholeText::OnOutput : WholeText::FollowsOnOutput;
     int answer = 0;
     std::string firstWhy, toolkitWhy;
     const bool shown = first_path() ? first_path()(text, caption, type, &answer, &firstWhy)
-                                    : show_sdl_message_box(text, caption, type, &answer, &firstWhy);
-    if (shown || show_fltk_message_box(text, caption, type, &answer, &toolkitWhy))
+                                    : show_sdl_message_box(text, caption, type, whole, &answer, &firstWhy);
+    if (shown || show_fltk_message_box(text, caption, type, whole, &answer, &toolkitWhy))
         return answer;
 
     answer = with_cancel(type) ? IDCANCEL : IDOK;

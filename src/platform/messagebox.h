@@ -27,7 +27,8 @@ constexpr int IDCANCEL = 2;
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // The same box without the copy on standard output, for a caller that writes
-// the text there itself.
+// the message there itself once the box is closed: a box too long for the
+// screen says that the whole message follows there.
 int message_box_uncopied(const char* text, const char* caption, UINT type);
 
 // When set, every box goes to the responder instead of the screen (and

@@ -13,7 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/messagebox_wrap.h"
 
-bool show_fltk_message_box(const char* text, const char* caption, UINT type, int* answer,
+bool show_fltk_message_box(const char* text, const char* caption, UINT type, WholeText whole, int* answer,
                            std::string* why)
 {
     // FLTK ends the process when it cannot open its display itself, so the
@@ -31,9 +31,9 @@ bool show_fltk_message_box(const char* text, const char* caption, UINT type, int
     // FLTK 1.3). Its caption is the window's title, which does not size the
     // box.
     fl_font(fl_message_font_, fl_message_size_ > 0 ? fl_message_size_ : FL_NORMAL_SIZE);
-    const std::string lines = keep_lines(wrap_lines(text, kMessageBoxTextWidth, [](std::string_view s) {
+    const std::string lines = box_lines(text, [](std::string_view s) {
         return static_cast<int>(std::ceil(fl_width(s.data(), static_cast<int>(s.size()))));
-    }), (kMessageBoxHeight - 67) / std::max(fl_height(), 1));
+    }, (kMessageBoxHeight - 67) / std::max(fl_height(), 1), whole);
     // An "@" starts a symbol in a label: "@@" draws the "@" itself.
     std::string label;
     label.reserve(lines.size());

@@ -1,4 +1,5 @@
-// Line breaking of message-box text: lines wider than the box allows break
+// Message-box text: bytes and characters a box cannot draw as they are
+// become a replacement mark or blanks; lines wider than the box allows break
 // at a blank, or inside a word that has none; everything else stays as given.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,15 @@ std::size_t utf8_characters(std::string_view text)
 {
     return static_cast<std::size_t>(
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// `n` replacement marks.
+std::string repeated_mark(int n)
+{
+    std::string s;
+    while (n-- > 0)
+        s += "\uFFFD";
+    return s;
 }
 
 // One pixel a character, so widths read as columns.
@@ -106,12 +116,70 @@ TEST(WrapLines, LongLinesAreMeasuredInPiecesTheToolkitCanMeasure)
             EXPECT_EQ(line.size(), std::min<std::size_t>(n - total, 105)) << n << " characters";
         EXPECT_EQ(total, n);
     }
-    // A long line that fits after all: marks that take no room.
-    const std::string marks = "a" + std::string(2000, '\'');
+}
+
+TEST(WrapLines, ALineOfCharactersThatTakeNoRoomBreaksAtItsLongest)
+{
     const auto marksTakeNoRoom = [](std::string_view s) {
         return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return c != '\''; }));
     };
-    EXPECT_EQ(wrap_lines(marks, 10, marksTakeNoRoom), marks);
+    // A long line that fits after all stays whole up to the longest line.
+    const std::string fits = "a" + std::string(kLongestBoxLine - 1, '\'');
+    EXPECT_EQ(wrap_lines(fits, 10, marksTakeNoRoom), fits);
+    const std::string marks = "a" + std::string(2000, '\'');
+    EXPECT_EQ(wrap_lines(marks, 10, marksTakeNoRoom),
+              marks.substr(0, kLongestBoxLine) + "\n" + marks.substr(kLongestBoxLine));
+    // Nor is a UTF-8 sequence split there: 1,024 bytes hold 341 three-byte
+    // zero-width spaces.
+    std::string spaces;
+    for (int i = 0; i < 400; ++i)
+        spaces += "\u200b";
+    const auto noRoom = [](std::string_view) { return 0; };
+    EXPECT_EQ(wrap_lines(spaces, 10, noRoom), spaces.substr(0, 1023) + "\n" + spaces.substr(1023));
+}
+
+TEST(WrapLines, MeasuresEachCharacterOnce)
+{
+    // Characters that take no room fill no line: a measure of the line so
+    // far for each character would cost thousands of times more here.
+    std::size_t measured = 0;
+    const auto counted = [&measured](std::string_view s) {
+        measured += s.size();
+        return 0;
+    };
+    const std::string text = "a" + std::string(20000, '\'');
+    wrap_lines(text, kMessageBoxTextWidth, counted);
+    EXPECT_LE(measured, 2 * text.size());
+}
+
+TEST(PrintableText, ShowsWhatABoxCannotDrawAsAReplacementMark)
+{
+    const std::string mark = "\uFFFD";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string printable;
+    } cases[] = {
+        {"plain text and line breaks", "one\ntwo \u00e9\u4e2d\U0001F600\n", "one\ntwo \u00e9\u4e2d\U0001F600\n"},
+        {"tabs to the next eighth column", "\ta\tbc\t12345678\tx", "        a       bc      12345678        x"},
+        {"a tab after a two-byte character", "\u00e9\tx", "\u00e9       x"},
+        {"a CR and line break as one break", "one\r\ntwo\r\n", "one\ntwo\n"},
+        {"a bare CR breaks the line", "one\rtwo\r", "one\ntwo\n"},
+        {"C0 controls, DEL and C1 controls", "a\x01\x1b[1m\x7f\u0085\u009f\u00a0",
+         "a" + repeated_mark(2) + "[1m" + repeated_mark(3) + "\u00a0"},
+        {"a NUL inside", std::string("a\0b", 3), "a" + mark + "b"},
+        {"lone continuation bytes", "\x80\xbf", mark + mark},
+        {"bytes never in UTF-8", "\xc0\xc1\xf5\xf8\xff", mark + mark + mark + mark + mark},
+        {"overlong forms", "\xc1\xbf\xe0\x9f\xbf\xf0\x8f\xbf\xbf", repeated_mark(9)},
+        {"surrogates", "\xed\xa0\x80\xed\xbf\xbf", repeated_mark(6)},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", repeated_mark(4)},
+        {"the largest sequences that are valid", "\xed\x9f\xbf\xf4\x8f\xbf\xbf\xef\xbf\xbf", "\ud7ff\U0010FFFF\uffff"},
+        {"a sequence cut short by the end", "ab\xe2\x82", "ab" + mark + mark},
+        {"a sequence cut short by a character", "\xe2\x82" "a\xf0\x9f\x98\n",
+         mark + mark + "a" + repeated_mark(3) + "\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(printable_text(c.text), c.printable) << c.name;
 }
 
 TEST(Utf8Columns, WideCharactersTakeMore)
@@ -123,7 +191,9 @@ TEST(Utf8Columns, WideCharactersTakeMore)
         {"", 0},
         {"plain", 5},
         {"\u00e9t\u00e9", 3},
-        {"\u0436\u0140\u1fff", 3},
+        {"\u0436\u0141\u1fff", 3},
+        {"\u0131\u0132\u0133\u0134", 8},  // only a CJK face has these two
+        {"\u013f\u0140\u0149\u01ce\u01dc\u01dd\u02c9\u02d0\u02da", 25},
         {"\u4e2d\u6587", 6},
         {"\u2026\u2192\u3042\uffe6", 12},
         {"\U0001F600", 2},
@@ -162,6 +232,10 @@ TEST(KeepLines, ATextTooLongShowsItsFirstLinesAndHowManyAreLeftOut)
     };
     for (const auto& c : cases)
         EXPECT_EQ(keep_lines(c.text, c.maxLines), c.kept) << c.name;
+    // A box whose caller writes the message out once it is closed.
+    EXPECT_EQ(keep_lines(numbered(6), 5, WholeText::FollowsOnOutput),
+              numbered(4) +
+                  "\n... and 2 more lines (the whole message follows on standard output once this box is closed)");
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 // screen in width and height and show their lines, in the window library's
 // box and in the toolkit's box that takes its place when the first fails.
 // Standard output keeps every text whole: the log box's copy, then the fatal
-// error's "ERROR: " line. Each run happens in a child process, forked before
-// this one touches X.
+// error's "ERROR: " line. So do boxes of text as a quoted file brings it, and
+// a box too long for the screen says truly where the whole text is. Each run
+// happens in a child process, forked before this one touches X.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@
 #include <map>
 #include <string>
 #include <thread>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
 
 #include "platform/messagebox.h"
 #include "support/gl_context.h"
@@ -51,6 +56,7 @@ protected:
 
     struct Outcome {
         e2e::Window box;     // width 0 when no box appeared
+        Clock::duration shownAfter{};  // from the start of the run
         int exitCode = -1;   // -1 when the process did not exit by itself
         std::string output;  // its standard output
     };
@@ -61,7 +67,10 @@ protected:
     // the exit code and the standard output. The child is forked before this
     // process does anything with X, so no X connection or lock crosses the
     // fork.
-    Outcome run(const std::function<void()>& raise, const std::string& caption, bool toolkit)
+    // `whileUp`, when given, is called as that box shows, before its Return,
+    // with the standard output so far.
+    Outcome run(const std::function<void()>& raise, const std::string& caption, bool toolkit,
+                const std::function<void(const std::string&)>& whileUp = {})
     {
         Outcome o;
         int fds[2];
@@ -89,7 +98,8 @@ protected:
         std::map<unsigned long, Clock::time_point> answered;
         int status = 0;
         bool ended = false;
-        const auto end = Clock::now() + std::chrono::seconds(50);
+        const auto start = Clock::now();
+        const auto end = start + std::chrono::seconds(50);
         while (!ended && Clock::now() < end) {
             std::map<unsigned long, Clock::time_point> stillThere;
             for (const e2e::Window& w : e2e::windows(server.display())) {
@@ -101,8 +111,13 @@ protected:
                     stillThere.insert(*a);
                     continue;
                 }
-                if (ours && !o.box.width)
+                if (ours && !o.box.width) {
                     o.box = w;
+                    o.shownAfter = Clock::now() - start;
+                    read_available(fds[0], o.output);
+                    if (whileUp)
+                        whileUp(o.output);
+                }
                 e2e::press(server.display(), w.id, "Return");
                 stillThere[w.id] = Clock::now();
             }
@@ -126,6 +141,60 @@ protected:
         char buffer[4096];
         for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<std::size_t>(n));
+    }
+
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        std::string caption;  // of the box measured
+        int lines;            // that the box shows at least
+        std::string copyStart, copyHolds;  // standard output before the "ERROR: " line
+        std::string fatal;    // the "ERROR: " line's message
+    };
+
+    // Raises each row's box, in the window library's box and then in the
+    // toolkit's: each lies on the screen, shows the lines it has room for
+    // and ends in the fatal error, whose line holds its message whole.
+    template <std::size_t N>
+    void expect_boxes_fit(const Row (&rows)[N])
+    {
+        const Screen screen = GetParam();
+        for (const bool toolkit : {false, true}) {
+            for (const Row& r : rows) {
+                SCOPED_TRACE(std::string(r.name) +
+                             (toolkit ? " in the toolkit's box" : " in the window library's box"));
+                const Outcome o = run(r.raise, r.caption, toolkit);
+                EXPECT_EQ(o.exitCode, 1);
+                ASSERT_GT(o.box.width, 0) << "no box appeared";
+                // Not a timing: a box shows within a second; one that takes
+                // ten measures its text again and again.
+                EXPECT_LT(o.shownAfter, std::chrono::seconds(10));
+                EXPECT_LE(o.box.width, 1024);
+                EXPECT_GE(o.box.x, 0);
+                EXPECT_LE(o.box.x + o.box.width, screen.width);
+                EXPECT_GE(o.box.y, 0);
+                EXPECT_LE(o.box.y + o.box.height, screen.height);
+                EXPECT_LE(o.box.height, kTallestBox);
+                EXPECT_GE(o.box.height, kLineHeight * r.lines) << "the box leaves out lines it has room for";
+                // The log box's text once, whole, then the fatal error's line
+                // with the message whole, its line breaks as given.
+                const std::size_t at = o.output.rfind("ERROR: ");
+                ASSERT_NE(at, std::string::npos) << o.output.substr(0, 2000);
+                const std::string copy = o.output.substr(0, at);
+                if (r.copyStart.empty()) {
+                    EXPECT_EQ(copy, "");
+                } else {
+                    EXPECT_EQ(copy.rfind(r.copyStart, 0), 0u) << copy.substr(0, 2000);
+                    EXPECT_EQ(copy.find(r.copyStart, 1), std::string::npos) << copy.substr(0, 2000);
+                    EXPECT_NE(copy.find(r.copyHolds), std::string::npos) << copy.substr(0, 2000);
+                }
+                EXPECT_TRUE(std::regex_match(o.output.substr(at, 31),
+                                             std::regex(R"(ERROR: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3} )")))
+                    << o.output.substr(0, 2000);
+                EXPECT_TRUE(o.output.compare(at + 31, std::string::npos, r.fatal + "\n") == 0)
+                    << o.output.substr(at, 2000);
+            }
+        }
     }
 
     e2e::XServer server{GetParam().width, GetParam().height};
@@ -180,14 +249,7 @@ TEST_P(MessageBoxOnScreen, EveryBoxFitsAndStandardOutputKeepsItsText)
     const std::string logCaption = "Fragment shader compilation failed: ";
     const std::string logStart = logCaption + "\n--- Fragment shader compile failed, log:\n ";
     const std::string logFatal = "Shader compile and link failed! (generated program Undeclared)";
-    const struct {
-        const char* name;
-        std::function<void()> raise;
-        std::string caption;  // of the box measured
-        int lines;            // that the box shows at least
-        std::string copyStart, copyHolds;  // standard output before the "ERROR: " line
-        std::string fatal;    // the "ERROR: " line's message
-    } rows[] = {
+    const Row rows[] = {
         {"the sky box's face size", [&] { fatal_error("src/util/texture/texturecube.cpp", 66, faceSize); },
          "Error in file", 5, "", "", faceSize},
         {"a caption of 340 characters", [&] { fatal_error(deepSource.c_str(), 66, "Failed to load cubemap"); },
@@ -212,37 +274,138 @@ TEST_P(MessageBoxOnScreen, EveryBoxFitsAndStandardOutputKeepsItsText)
          [] { fatal_error("src/util/data/data_layer.cpp", 66, "Argh, failed to open " + std::string(4400, 'x')); },
          "Error in file", 25, "", "", "Argh, failed to open " + std::string(4400, 'x')},
     };
-    const Screen screen = GetParam();
-    for (const bool toolkit : {false, true}) {
-        for (const auto& r : rows) {
-            SCOPED_TRACE(std::string(r.name) + (toolkit ? " in the toolkit's box" : " in the window library's box"));
-            const Outcome o = run(r.raise, r.caption, toolkit);
-            EXPECT_EQ(o.exitCode, 1);
-            ASSERT_GT(o.box.width, 0) << "no box appeared";
-            EXPECT_LE(o.box.width, 1024);
-            EXPECT_GE(o.box.x, 0);
-            EXPECT_LE(o.box.x + o.box.width, screen.width);
-            EXPECT_GE(o.box.y, 0);
-            EXPECT_LE(o.box.y + o.box.height, screen.height);
-            EXPECT_LE(o.box.height, kTallestBox);
-            EXPECT_GE(o.box.height, kLineHeight * r.lines) << "the box leaves out lines it has room for";
-            // The log box's text once, whole, then the fatal error's line
-            // with the message whole, its line breaks as given.
-            const std::size_t at = o.output.rfind("ERROR: ");
-            ASSERT_NE(at, std::string::npos) << o.output;
-            const std::string copy = o.output.substr(0, at);
-            if (r.copyStart.empty()) {
-                EXPECT_EQ(copy, "");
-            } else {
-                EXPECT_EQ(copy.rfind(r.copyStart, 0), 0u) << copy;
-                EXPECT_EQ(copy.find(r.copyStart, 1), std::string::npos) << copy;
-                EXPECT_NE(copy.find(r.copyHolds), std::string::npos) << copy;
+    expect_boxes_fit(rows);
+}
+
+// Text as it reaches a box when a message quotes a path or a line of a file:
+// tabs, control characters, bytes that are not UTF-8, characters the window
+// library's font draws two cells wide, characters that take no room, a line
+// of 300,000 bytes, a megabyte of every byte there is.
+TEST_P(MessageBoxOnScreen, HostileTextFitsAndKeepsTheProgramRunning)
+{
+    std::string controls;
+    for (char c = 1; c < 32; ++c)
+        if (c != '\n')
+            controls += std::string("x") + c;
+    controls += "x\x7f" "x\u0085" "x\u009b";
+    std::string everyByte;
+    for (int i = 0; everyByte.size() < (1u << 20); ++i)
+        everyByte += static_cast<char>(i % 255 + 1);  // a C string: no zero byte
+    const std::string fileLine = "Could not open the file \"\xF8" + repeated("data/folder/", 12) + "file.png\".";
+    // Overlong forms, a surrogate, a code point past U+10FFFF, escape
+    // sequences, bytes FF and a sequence cut short by the end.
+    const std::string quoted = "The settings file says:\r\n\tname\t= "
+                               "\"\xC0\xAF\xE0\x80\xAF\xED\xA0\x80\xF4\x90\x80\x80\"\r\n\t" +
+                               repeated("\x1b[31m", 20) + repeated("\xFF", 30) + "\xE2\x82";
+    const std::string fromFile = "A line of the file";
+    const Row rows[] = {
+        {"tabs", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("col\t", 150)); }, "Error in file", 4,
+         "", "", repeated("col\t", 150)},
+        {"control characters", [&] { fatal_error("src/util/data/data_layer.cpp", 66, repeated(controls, 10)); },
+         "Error in file", 4, "", "", repeated(controls, 10)},
+        {"bare CRs", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("line\r", 60)); }, "Error in file",
+         4, "", "", repeated("line\r", 60)},
+        {"lone continuation bytes", [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("\xBF", 2000)); },
+         "Error in file", 4, "", "", repeated("\xBF", 2000)},
+        {"a byte F8 in a path", [&] { fatal_error("src/util/data/data_layer.cpp", 66, fileLine); }, "Error in file", 4,
+         "", "", fileLine},
+        {"200 characters drawn two cells wide",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "Argh, failed to open " + repeated("\u0132", 200)); },
+         "Error in file", 5, "", "", "Argh, failed to open " + repeated("\u0132", 200)},
+        {"80,000 combining accents",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "a" + repeated("\u0301", 80000)); }, "Error in file", 3,
+         "", "", "a" + repeated("\u0301", 80000)},
+        {"80,000 zero-width spaces",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, repeated("\u200b", 80000)); }, "Error in file", 3, "",
+         "", repeated("\u200b", 80000)},
+        {"a line of 300,000 bytes after one lead byte",
+         [] { fatal_error("src/util/data/data_layer.cpp", 66, "\xC3" + repeated("\xA9", 300000)); },
+         "Error in file", 25, "", "", "\xC3" + repeated("\xA9", 300000)},
+        {"every byte up to a megabyte in an OK and Cancel box",
+         [&] {
+             MessageBoxA(nullptr, everyByte.c_str(), fromFile.c_str(), MB_OKCANCEL | MB_ICONQUESTION);
+             fatal_error("src/util/data/data_layer.cpp", 66, quoted);
+         },
+         fromFile, 25, fromFile + "\n" + everyByte + "\n", "", quoted},
+        {"a quoted line of invalid sequences", [&] { fatal_error("src/util/data/data_layer.cpp", 66, quoted); },
+         "Error in file", 4, "", "", quoted},
+    };
+    expect_boxes_fit(rows);
+}
+
+// Sends the last line of the toolkit's box, once it is up, down the pipe
+// `fd` points to.
+void send_box_note(void* fd)
+{
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+        for (int i = 0; i < w->children(); ++i) {
+            const std::string label = w->child(i)->label() ? w->child(i)->label() : "";
+            if (label.find("... and ") != std::string::npos) {
+                const std::string note = label.substr(label.rfind('\n') + 1) + "\n";
+                if (write(*static_cast<int*>(fd), note.data(), note.size()) < 0)
+                    std::_Exit(4);
+                return;
             }
-            EXPECT_TRUE(std::regex_match(o.output.substr(at, 31),
-                                         std::regex(R"(ERROR: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}:\d{3} )")))
-                << o.output;
-            EXPECT_EQ(o.output.substr(at + 31), r.fatal + "\n");
         }
+    }
+    Fl::repeat_timeout(0.05, send_box_note, fd);
+}
+
+// The line a box too long for the screen ends with says where the whole
+// text is: read off the toolkit's box while it is up, against what standard
+// output holds then and once the program has ended.
+TEST_P(MessageBoxOnScreen, TheNoteOfACutBoxSaysWhereTheWholeTextIs)
+{
+    const std::string text = numbered_lines(60);
+    const std::string onOutput = "(the whole text is on standard output)";
+    const std::string follows = "(the whole message follows on standard output once this box is closed)";
+    const struct {
+        const char* name;
+        std::function<void()> raise;
+        std::string caption;
+        std::string note;         // the box's last line ends so
+        std::string whileUp;      // standard output while the box is up
+    } rows[] = {
+        {"an ordinary box",
+         [&] {
+             MessageBoxA(nullptr, text.c_str(), "A long list", MB_OK);
+             fatal_error("src/util/data/data_layer.cpp", 66, "done");
+         },
+         "A long list", onOutput, "A long list\n" + text + "\n"},
+        {"a fatal error's box", [&] { fatal_error("src/util/data/data_layer.cpp", 66, text); }, "Error in file",
+         follows, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int notes[2];
+        ASSERT_EQ(pipe(notes), 0);
+        std::string note, whileUp;
+        const Outcome o = run(
+            [&] {
+                Fl::add_timeout(0.05, send_box_note, &notes[1]);
+                r.raise();
+            },
+            r.caption, true,
+            [&](const std::string& output) {
+                whileUp = output;
+                char c = 0;
+                pollfd p{notes[0], POLLIN, 0};
+                while (c != '\n' && poll(&p, 1, 10000) == 1 && read(notes[0], &c, 1) == 1)
+                    note += c;
+            });
+        close(notes[0]);
+        close(notes[1]);
+        EXPECT_EQ(o.exitCode, 1);
+        const std::size_t where = note.find('(');
+        ASSERT_NE(where, std::string::npos) << "the box showed no note: " << note;
+        EXPECT_EQ(note.substr(where), r.note + "\n");
+        EXPECT_EQ(whileUp, r.whileUp);
+        // What a note says holds: the text is on standard output while it
+        // is up, or the message follows there once it is closed.
+        if (note.find(onOutput) != std::string::npos)
+            EXPECT_NE(whileUp.find(text), std::string::npos) << whileUp;
+        else
+            EXPECT_NE(o.output.find(text + "\n"), std::string::npos) << o.output;
     }
 }
 
