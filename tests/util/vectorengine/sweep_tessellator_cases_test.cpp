@@ -486,9 +486,10 @@ TEST(SweepTessellator, EventQueueOrderAndGrowth)
     }
 }
 
-// No fill grows the event queue's heap: it starts with room for every
-// vertex of the mesh and holds at most one crossing for every two edges
-// across the sweep line. So the queue is driven here itself, from room for
+// No fill seen grows the event queue's heap (not even a soup of segments
+// crossing 116,000 times): it starts with room for every vertex of the
+// mesh, and a crossing waits in it only while two edges across the sweep
+// line end there. So the queue is driven here itself, from room for
 // 4 to 256 vertices, with blocks that start at another distance from a
 // 16-byte boundary at every call: each growth moves the heap's contents
 // within the block, and every vertex must still come out once, in order,
