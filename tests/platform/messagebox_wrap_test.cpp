@@ -19,13 +19,19 @@ std::size_t utf8_characters(std::string_view text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-// `n` replacement marks.
-std::string repeated_mark(int n)
+// `n` times `piece`.
+std::string repeated(std::string_view piece, int n)
 {
     std::string s;
     while (n-- > 0)
-        s += "\uFFFD";
+        s += piece;
     return s;
+}
+
+// `n` replacement marks.
+std::string repeated_mark(int n)
+{
+    return repeated("\uFFFD", n);
 }
 
 // One pixel a character, so widths read as columns.
@@ -37,10 +43,7 @@ int columns(std::string_view s)
 // `n` times the two-byte character e acute.
 std::string e(int n)
 {
-    std::string s;
-    while (n-- > 0)
-        s += "\u00e9";
-    return s;
+    return repeated("\u00e9", n);
 }
 
 TEST(WrapLines, BreaksOnlyWhatIsTooWide)
@@ -131,9 +134,7 @@ TEST(WrapLines, ALineOfCharactersThatTakeNoRoomBreaksAtItsLongest)
               marks.substr(0, kLongestBoxLine) + "\n" + marks.substr(kLongestBoxLine));
     // Nor is a UTF-8 sequence split there: 1,024 bytes hold 341 three-byte
     // zero-width spaces.
-    std::string spaces;
-    for (int i = 0; i < 400; ++i)
-        spaces += "\u200b";
+    const std::string spaces = repeated("\u200b", 400);
     const auto noRoom = [](std::string_view) { return 0; };
     EXPECT_EQ(wrap_lines(spaces, 10, noRoom), spaces.substr(0, 1023) + "\n" + spaces.substr(1023));
 }
